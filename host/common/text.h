@@ -45,6 +45,10 @@ inline std::optional<FrameSize> SizeOf(std::string_view text) {
 /// an escape such as \u001b, a byte that is no UTF-8 one such as \xff. Everything else stays as it is.
 std::string Escaped(std::string_view text);
 
+/// An address as it may be seen and kept: "rtsp://user:***@host/" for one with a password. Everything else, such as the
+/// name of a file, stays as it is.
+std::string WithoutPassword(std::string_view address);
+
 /// What somebody wrote, as faults repeat it.
 inline std::string Quoted(std::string_view text) {
   std::string quoted = "'";

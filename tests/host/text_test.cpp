@@ -1,4 +1,4 @@
-// text_test.cpp: text of others, as a terminal may have it.
+// text_test.cpp: text of others, as a terminal and whoever reads it may have it.
 #include "host/common/text.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +39,22 @@ TEST(Text, BytesThatAreNoUtf8AreEscapedOneByOne) {
          "A\xc3\xa4",
          "\\x9bA\u00e4"}}) {
     EXPECT_EQ(Escaped(text), escaped);
+  }
+}
+
+TEST(Text, OfAnAddressThePasswordIsNotShown) {
+  for (const auto& [address, shown] :
+       {std::pair<std::string, std::string>{"rtsp://user:secret@front:554/street?a=b@c",
+                                            "rtsp://user:***@front:554/street?a=b@c"},
+        {"rtsp://user:a:b@c d@front", "rtsp://user:***@front"},
+        {"rtsp://:secret@front/x:y@z", "rtsp://:***@front/x:y@z"},
+        {"concat:http://a:b@c|http://d:e@f/g", "concat:http://a:***@c|http://d:***@f/g"}}) {
+    EXPECT_EQ(WithoutPassword(address), shown);
+  }
+  for (const char* const same :
+       {"", "-", "drive.mp4", "a:b@c", "rtsp://front:554/street", "rtsp://user@front:554/a",
+        "rtsp://front/a:b@c", "rtsp://[::1]:554/", "rtsp://"}) {
+    EXPECT_EQ(WithoutPassword(same), same);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -101,6 +102,32 @@ TEST_F(LiveTest, ACommandIsRunAtAnAlarmAndStopsNothing) {
   EXPECT_EQ(alarm, Status().at("last_alarm"));
   ExpectRefusal(Stopngo("run a.mp4 --on-alarm /no/such/program"), 2, {"--on-alarm", "/no/such/program"});
   ExpectRefusal(Stopngo("run a.mp4 --on-alarm \"say 'this\""), 2, {"--on-alarm"});
+}
+
+// An input by an address is a pipe here, of that name.
+TEST_F(LiveTest, APasswordIsUsedAndNowhereShown) {
+  std::string prelude =
+      "cd " + folder_ / "" + "; mkdir rtsp: kept; ln -s ../camera rtsp:/user:secret@front; ";
+  const std::size_t input = prelude_.rfind(" camera --live");
+  prelude_.replace(input, 7, " rtsp://user:secret@front --clips kept");
+  prelude_ = prelude + prelude_;
+  const CommandResult result =
+      Play("--no-weights --json --silence 0.5 --on-alarm \"sh -c 'cat; env | grep STOPNGO_INPUT'\"",
+           "exec 3<>camera; three; three; three; until_status '\"frames\":9'; until_status '\"started\":1'; "
+           "until_status '\"troubles\":1'; kill -INT $!");
+  const CommandResult away =
+      Shell("cd " + folder_ / "" +
+            "; " STOPNGO_PROGRAM
+            " run --retries 0 rtsp://user:secret@127.0.0.1:1/ rtsp://user:secret@127.0.0.1:1/ "
+            "--status -");
+  std::string told = result.out + result.err + away.out + away.err + ReadFile(folder_ / "status");
+  for (const auto& file : std::filesystem::directory_iterator(folder_ / "kept")) {
+    told += file.path().string();
+    if (file.path().extension() == ".json") told += ReadFile(file.path().string());
+  }
+  ExpectWords(told, {"STOPNGO_INPUT=rtsp://user:***@front", "\"cut_short\":", "no frame for",
+                     "rtsp://user:***@127.0.0.1:1/"});
+  EXPECT_EQ(told.find("secret"), std::string::npos) << told;
 }
 
 /// What systemd would listen at.
